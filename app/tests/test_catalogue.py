@@ -7,7 +7,6 @@ import os
 
 import app
 from app import catalogue
-from app.errors import BackendError
 from app.tests.http_server import Exchange, HttpServer
 from app.tests.support import HomeTestCase
 
@@ -25,11 +24,6 @@ class RefreshTest(HomeTestCase):
 
     def serve(self, body: bytes) -> None:
         self.set_address(self.server.serve("/catalogue.json", body))
-
-    def refusal(self) -> str:
-        with self.assertRaises(BackendError) as raised:
-            app.refresh_cloud_skills_via_core()
-        return str(raised.exception)
 
     def test_a_list_and_an_object_with_a_list_are_counted_and_kept_as_they_came(self) -> None:
         entries = [{"key": "a", "name": "你好"}, {"key": "b", "n": 1.0}]
@@ -49,11 +43,11 @@ class RefreshTest(HomeTestCase):
         self.assertEqual(app.refresh_cloud_skills_via_core(), {"count": 1})
 
     def test_without_an_address_the_error_says_where_to_enter_it(self) -> None:
-        self.assertIn("Enter it as Catalog URL in the settings", self.refusal())
+        self.assertIn("Enter it as Catalog URL in the settings", self.refusal(app.refresh_cloud_skills_via_core))
         sections: list[object] = [None, [], "text", {}, {"catalog_url": " "}, {"catalog_url": 7}]
         for section in sections:
             app.save_nelo_settings({"cloud_skills": section})
-            self.assertIn("Enter it as Catalog URL in the settings", self.refusal())
+            self.assertIn("Enter it as Catalog URL in the settings", self.refusal(app.refresh_cloud_skills_via_core))
 
     def test_what_is_no_catalogue_is_refused_and_the_earlier_one_stays(self) -> None:
         self.serve(b'[{"key": "earlier"}]')
@@ -62,7 +56,7 @@ class RefreshTest(HomeTestCase):
         for body in (*refused, b"[NaN]", b'["\xff"]', b"[" * 100_000):
             with self.subTest(body[:20]):
                 self.serve(body)
-                self.assertIn("is not a catalogue of skills", self.refusal())
+                self.assertIn("is not a catalogue of skills", self.refusal(app.refresh_cloud_skills_via_core))
                 self.assertEqual(self.read(KEPT), '[{"key": "earlier"}]')
 
     def test_the_limits_are_twenty_seconds_and_ten_megabytes(self) -> None:
@@ -70,32 +64,33 @@ class RefreshTest(HomeTestCase):
 
     def test_a_huge_catalogue_is_refused(self) -> None:
         self.serve(b'["' + b"x" * 10_000_000 + b'"]')
-        self.assertIn("it is larger than 10 MB", self.refusal())
+        self.assertIn("it is larger than 10 MB", self.refusal(app.refresh_cloud_skills_via_core))
 
     def test_a_slow_catalogue_is_given_up(self) -> None:
         self.replace(catalogue, "SECONDS", 0.2)
         self.server.answers["/slow"] = Exchange.wait_for_the_end
         self.set_address(self.server.address + "/slow")
-        self.assertIn("did not arrive within 0.2 seconds", self.refusal())
+        self.assertIn("did not arrive within 0.2 seconds", self.refusal(app.refresh_cloud_skills_via_core))
 
     def test_a_refused_connection_and_a_redirect_to_another_scheme_are_told(self) -> None:
         self.set_address("http://127.0.0.1:9/catalogue.json")
         self.assertEqual(
-            self.refusal(), "Cannot load the catalogue http://127.0.0.1:9/catalogue.json: Connection refused."
+            self.refusal(app.refresh_cloud_skills_via_core),
+            "Cannot load the catalogue http://127.0.0.1:9/catalogue.json: Connection refused.",
         )
         secret = self.make_file("secret.json", "[]")
         self.set_address(self.server.serve("/moved", b"", 302, {"Location": f"file://{secret}"}))
-        self.assertIn("redirects to another kind of address", self.refusal())
+        self.assertIn("redirects to another kind of address", self.refusal(app.refresh_cloud_skills_via_core))
         self.assertFalse(os.path.exists(self.path(KEPT)))
 
     def test_secrets_in_the_address_are_not_told(self) -> None:
         self.set_address("http://me:password@127.0.0.1:9/c?token=secret")
-        self.assertNotRegex(self.refusal(), "me:|password|secret")
+        self.assertNotRegex(self.refusal(app.refresh_cloud_skills_via_core), "me:|password|secret")
 
     def test_a_full_disk_keeps_the_earlier_catalogue(self) -> None:
         self.serve(b"[]")
         app.refresh_cloud_skills_via_core()
         self.serve(b'[{"key": "a"}]')
         with self.full_disk(5):
-            self.assertIn("Cannot save", self.refusal())
+            self.assertIn("Cannot save", self.refusal(app.refresh_cloud_skills_via_core))
         self.assertEqual(self.read(KEPT), "[]")
