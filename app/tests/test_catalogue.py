@@ -66,6 +66,14 @@ class RefreshTest(HomeTestCase):
         self.serve(b'["' + b"x" * 10_000_000 + b'"]')
         self.assertIn("it is larger than 10 MB", self.refusal(app.refresh_cloud_skills_via_core))
 
+    def test_a_catalogue_of_the_most_entries_is_one_and_one_more_is_refused(self) -> None:
+        self.assertEqual(catalogue.ENTRY_LIMIT, 5000)
+        self.replace(catalogue, "ENTRY_LIMIT", 2)
+        self.serve(b'[{"key": "a"}, {"key": "b"}]')
+        self.assertEqual(app.refresh_cloud_skills_via_core(), {"count": 2})
+        self.serve(b"[{}, {}, {}]")
+        self.assertIn("lists 3 skills, and at most 2 are taken", self.refusal(app.refresh_cloud_skills_via_core))
+
     def test_a_slow_catalogue_is_given_up(self) -> None:
         self.replace(catalogue, "SECONDS", 0.2)
         self.server.answers["/slow"] = Exchange.wait_for_the_end
@@ -84,8 +92,9 @@ class RefreshTest(HomeTestCase):
         self.assertFalse(os.path.exists(self.path(KEPT)))
 
     def test_secrets_in_the_address_are_not_told(self) -> None:
-        self.set_address("http://me:password@127.0.0.1:9/c?token=secret")
-        self.assertNotRegex(self.refusal(app.refresh_cloud_skills_via_core), "me:|password|secret")
+        for user in ("me:pass@", ""):
+            self.set_address(f"http://{user}127.0.0.1:9/c?token=secret")
+            self.assertNotRegex(self.refusal(app.refresh_cloud_skills_via_core), "me:|pass@|secret")
 
     def test_a_full_disk_keeps_the_earlier_catalogue(self) -> None:
         self.serve(b"[]")

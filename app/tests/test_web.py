@@ -6,6 +6,7 @@ import os
 import subprocess
 import sys
 import time
+from unittest import mock
 
 import app
 from app import web
@@ -155,7 +156,27 @@ class FetchHttpTest(FetchTestCase):
                 self.assertEqual(self.refused(address), "it is not a valid address")
 
 
+    def test_a_user_name_or_password_in_an_address_is_refused_before_anybody_is_asked(self) -> None:
+        resolver = mock.patch("socket.getaddrinfo", side_effect=AssertionError("a name was looked up"))
+        redirect = self.server.serve("/from", b"", 302, {"Location": "http://me:secret@catalogue.invalid/"})
+        for user in ("me:secret", "me", ":secret", "me:sec/ret", "a@b"):
+            with resolver, self.subTest(user):
+                message = self.refused(f"http://{user.replace('/', '%2F')}@catalogue.invalid/d")
+                self.assertEqual(message, "the address may not hold a user name or a password")
+        self.assertEqual(self.refused(redirect), "the address may not hold a user name or a password")
+
+
 class RedirectTest(FetchTestCase):
+    def make_certificate(self) -> str:
+        """Write a certificate of this machine and its key into one file, and answer its path."""
+        path = self.path("certificate")
+        subject = ["-subj", "/CN=test", "-addext", "subjectAltName=IP:127.0.0.1"]
+        key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", path]
+        made = subprocess.run(["openssl", "req", "-x509", *key, *subject], capture_output=True, check=True)
+        with open(path, "ab") as file:
+            file.write(made.stdout)
+        return path
+
     def redirect(self, target: str, status: int = 302) -> str:
         return self.server.serve("/from", b"", status, {"Location": target})
 
@@ -168,9 +189,18 @@ class RedirectTest(FetchTestCase):
 
     def test_a_redirect_to_another_scheme_is_refused(self) -> None:
         secret = self.make_file("secret", "secret")
-        for target in (f"file://{secret}", "https://127.0.0.1/x", "ftp://127.0.0.1/x", "data:,x"):
+        for target in (f"file://{secret}", "ftp://127.0.0.1/x", "data:,x"):
             with self.subTest(target):
                 self.assertIn("redirects to another kind of address", self.refused(self.redirect(target)))
+
+    def test_a_redirect_from_http_to_https_is_followed_and_never_the_other_way(self) -> None:
+        self.set_environment(SSL_CERT_FILE=self.make_certificate())
+        with HttpServer(self.path("certificate")) as safe:
+            self.assertEqual(self.fetch(self.redirect(safe.serve("/d", b"safe"))), b"safe")
+            unsafe = safe.serve("/back", b"", 302, {"Location": self.server.serve("/d", b"unsafe")})
+            for address in (unsafe, self.redirect(unsafe)):
+                self.assertIn("redirects to another kind of address", self.refused(address))
+        self.assertNotIn("/d", [path for _, path, _ in self.server.requests])
 
     def test_a_circle_is_left(self) -> None:
         self.assertEqual(self.refused(self.redirect("/from")), "the server redirects without end")
