@@ -155,7 +155,6 @@ class FetchHttpTest(FetchTestCase):
             with self.subTest(address.encode()):
                 self.assertEqual(self.refused(address), "it is not a valid address")
 
-
     def test_a_user_name_or_password_in_an_address_is_refused_before_anybody_is_asked(self) -> None:
         resolver = mock.patch("socket.getaddrinfo", side_effect=AssertionError("a name was looked up"))
         redirect = self.server.serve("/from", b"", 302, {"Location": "http://me:secret@catalogue.invalid/"})
