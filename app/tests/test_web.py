@@ -258,4 +258,6 @@ class ShownTest(HomeTestCase):
         shown = "https://host:8/p/a"
         for address in (shown, "https://me:pass@host:8/p/a?token=1#x", "https://p@ss@host:8/p/a#token"):
             self.assertEqual(web.shown(address), shown)
-        self.assertEqual(web.shown("http://[me:secret@broken"), "http://broken")
+        for address in ("http://[me:secret@broken", "http:me:secret@broken", "http:/me:secret@broken", "me:secret@broken"):
+            self.assertRegex(web.shown(address), "^(http:/{0,2})?broken$")
+        self.assertEqual(web.shown("broken/p@1?token"), "broken/p@1")
